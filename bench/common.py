@@ -1,0 +1,127 @@
+"""What the measuring scripts share: an Icecast with one MP3 mount, runs of a program with the operating
+system's own accounting, and the ratio lines."""
+
+import os
+import pathlib
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+PROGRAM = ROOT / "build" / "release" / "wavelark"
+STATION = ROOT / "build" / "release" / "wavelark-demo-station"
+
+ICECAST = """<icecast><limits><clients>50</clients><sources>8</sources><burst-size>65536</burst-size></limits>
+<authentication><source-password>hackme</source-password><admin-user>admin</admin-user>
+<admin-password>hackme</admin-password></authentication><hostname>localhost</hostname>
+<listen-socket><port>{port}</port><bind-address>127.0.0.1</bind-address></listen-socket>
+<fileserve>0</fileserve><paths><logdir>{folder}</logdir><webroot>/usr/share/icecast2/web</webroot>
+<adminroot>/usr/share/icecast2/admin</adminroot></paths>
+<logging><accesslog>a.log</accesslog><errorlog>e.log</errorlog><loglevel>1</loglevel></logging>
+<security><chroot>0</chroot><changeowner><user>nobody</user><group>nogroup</group></changeowner></security>
+</icecast>"""
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class Icecast:
+    """A real Icecast fed by ffmpeg in real time with one 128 kbit/s MP3 mount, /live."""
+
+    def __enter__(self):
+        self.port = free_port()
+        self.folder = tempfile.mkdtemp()
+        os.chmod(self.folder, 0o777)
+        config = pathlib.Path(self.folder, "icecast.xml")
+        config.write_text(ICECAST.format(port=self.port, folder=self.folder))
+        self.server = subprocess.Popen(["icecast2", "-c", config], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: can_connect(self.port), "icecast2 does not answer")
+        self.feed = subprocess.Popen(
+            ["ffmpeg", "-v", "quiet", "-re", "-f", "lavfi", "-i", "anoisesrc=amplitude=0.3:sample_rate=44100", "-ac", "2",
+             "-c:a", "libmp3lame", "-b:a", "128k", "-f", "mp3", "-content_type", "audio/mpeg",
+             f"icecast://source:hackme@127.0.0.1:{self.port}/live"])
+        time.sleep(6)  # the burst buffer fills
+        return self
+
+    def __exit__(self, *_):
+        for process in (self.feed, self.server):
+            process.kill()
+            process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    @property
+    def url(self):
+        return f"http://127.0.0.1:{self.port}/live"
+
+
+class DemoStation:
+    """The scripted station with tones of its own."""
+
+    def __init__(self, speed=1, seconds=20, count=3):
+        self.speed, self.seconds, self.count = speed, seconds, count
+
+    def __enter__(self):
+        self.folder = tempfile.mkdtemp()
+        tracks = []
+        for n in range(1, self.count + 1):
+            path = f"{self.folder}/Artist {n} - Song {n}.mp3"
+            subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                            f"sine=frequency={n * 200}:duration={self.seconds}:sample_rate=44100", "-ac", "2", "-c:a",
+                            "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0", path], check=True)
+            tracks.append(path)
+        self.process = subprocess.Popen([STATION, "--port", "0", "--speed", str(self.speed), "--bitrate", "128000", *tracks],
+                                        stdout=subprocess.PIPE, text=True)
+        self.url = self.process.stdout.readline().strip()
+        return self
+
+    def __exit__(self, *_):
+        self.process.kill()
+        self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def can_connect(port):
+    with socket.socket() as probe:
+        return probe.connect_ex(("127.0.0.1", port)) == 0
+
+
+def wait_for(condition, complaint, limit=15):
+    end = time.monotonic() + limit
+    while not condition():
+        if time.monotonic() > end:
+            sys.exit(complaint)
+        time.sleep(0.05)
+
+
+def environment(data, **more):
+    result = dict(os.environ, WAVELARK_DATA=str(data), QT_QPA_PLATFORM="offscreen", SDL_AUDIODRIVER="dummy")
+    result.update(more)
+    return result
+
+
+def ticks(pid):
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def resident_mb(pid):
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def need_build():
+    if not PROGRAM.exists():
+        sys.exit("build first: tools/build.sh release")
