@@ -1,5 +1,5 @@
-"""What the measuring scripts share: an Icecast with one MP3 mount, runs of a program with the operating
-system's own accounting, and the ratio lines."""
+"""What the measuring scripts share: the scripted station, and runs of a program with the operating system's own
+accounting. The real server is in radio.py."""
 
 import os
 import pathlib
@@ -15,50 +15,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 PROGRAM = pathlib.Path(os.environ.get("WAVELARK_PROGRAM", ROOT / "build" / "release" / "wavelark"))
 STATION = ROOT / "build" / "release" / "wavelark-demo-station"
 
-ICECAST = """<icecast><limits><clients>50</clients><sources>8</sources><burst-size>65536</burst-size></limits>
-<authentication><source-password>hackme</source-password><admin-user>admin</admin-user>
-<admin-password>hackme</admin-password></authentication><hostname>localhost</hostname>
-<listen-socket><port>{port}</port><bind-address>127.0.0.1</bind-address></listen-socket>
-<fileserve>0</fileserve><paths><logdir>{folder}</logdir><webroot>/usr/share/icecast2/web</webroot>
-<adminroot>/usr/share/icecast2/admin</adminroot></paths>
-<logging><accesslog>a.log</accesslog><errorlog>e.log</errorlog><loglevel>1</loglevel></logging>
-<security><chroot>0</chroot><changeowner><user>nobody</user><group>nogroup</group></changeowner></security>
-</icecast>"""
-
-
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
-
-
-class Icecast:
-    """A real Icecast fed by ffmpeg in real time with one 128 kbit/s MP3 mount, /live."""
-
-    def __enter__(self):
-        self.port = free_port()
-        self.folder = tempfile.mkdtemp()
-        os.chmod(self.folder, 0o777)
-        config = pathlib.Path(self.folder, "icecast.xml")
-        config.write_text(ICECAST.format(port=self.port, folder=self.folder))
-        self.server = subprocess.Popen(["icecast2", "-c", config], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: can_connect(self.port), "icecast2 does not answer")
-        self.feed = subprocess.Popen(
-            ["ffmpeg", "-v", "quiet", "-re", "-f", "lavfi", "-i", "anoisesrc=amplitude=0.3:sample_rate=44100", "-ac", "2",
-             "-c:a", "libmp3lame", "-b:a", "128k", "-f", "mp3", "-content_type", "audio/mpeg",
-             f"icecast://source:hackme@127.0.0.1:{self.port}/live"])
-        time.sleep(6)  # the burst buffer fills
-        return self
-
-    def __exit__(self, *_):
-        for process in (self.feed, self.server):
-            process.kill()
-            process.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-    @property
-    def url(self):
-        return f"http://127.0.0.1:{self.port}/live"
 
 
 class DemoStation:
